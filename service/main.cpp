@@ -1,5 +1,6 @@
 // tarvik-service: the reference web service and update server, its admin
 // commands and the demo data set.
+#include <cstdlib>
 #include <iostream>
 #include <map>
 #include <string>
@@ -12,16 +13,20 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  tarvik-service serve --listen IP:PORT --db FILE [--update-dir DIR]\n"
-    "  tarvik-service demo --db FILE\n"
-    "  tarvik-service demo-orders --db FILE   (SHOP1's earlier orders and samples at DEMO)\n"
-    "  tarvik-service orders --db FILE\n"
-    "  tarvik-service mark OH_CODE I|O --db FILE\n"
-    "  tarvik-service messages --db FILE\n"
-    "  tarvik-service notice set FILE [--supplier M_CODE] --db FILE   (supplier S00001 unless named)\n"
-    "  tarvik-service import-catalogue --supplier M_CODE FILE.csv --db FILE\n"
+    "  tarvik-service serve --listen IP:PORT --db DB [--update-dir DIR] [--threads N]\n"
+    "                 [--cache-mb N] [--request-timeout SECONDS] [--idle-timeout SECONDS]\n"
+    "  tarvik-service demo --db DB\n"
+    "  tarvik-service demo-orders --db DB   (SHOP1's earlier orders and samples at DEMO)\n"
+    "  tarvik-service orders --db DB\n"
+    "  tarvik-service mark OH_CODE I|O --db DB\n"
+    "  tarvik-service messages --db DB\n"
+    "  tarvik-service notice set FILE [--supplier M_CODE] --db DB\n"
+    "  tarvik-service password-reset C_CODE [--supplier M_CODE] --db DB\n"
+    "  tarvik-service import-catalogue --supplier M_CODE FILE.csv --db DB\n"
     "  tarvik-service publish --update-dir DIR --program FILE [--module FILE ...]\n"
-    "                 [--image FILE ...] --message TEXT\n";
+    "                 [--image FILE ...] --message TEXT\n"
+    "DB: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
+    "--supplier defaults to S00001; --cache-mb 0 turns the catalogue reply cache off.\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -33,6 +38,25 @@ struct Args {
     return it == options.end() || it->second.empty() ? std::string() : it->second.back();
   }
   bool Has(const std::string& name) const { return options.count(name) != 0; }
+  // An option given as a whole number (left alone when absent).
+  bool Number(const std::string& name, std::size_t& value) const {
+    if (!Has(name)) return true;
+    const std::string s = One(name);
+    if (s.empty() || s.find_first_not_of("0123456789") != std::string::npos || s.size() > 9)
+      return false;
+    value = std::stoul(s);
+    return true;
+  }
+  // An option given in seconds, fractions allowed, more than 0.
+  bool Seconds(const std::string& name, double& value) const {
+    if (!Has(name)) return true;
+    char* end = nullptr;
+    const std::string s = One(name);
+    const double v = std::strtod(s.c_str(), &end);
+    if (s.empty() || *end != '\0' || !(v > 0 && v < 86400)) return false;
+    value = v;
+    return true;
+  }
   const std::vector<std::string>& All(const std::string& name) const {
     static const std::vector<std::string> none;
     const auto it = options.find(name);
@@ -81,8 +105,18 @@ int main(int argc, char** argv) {
   }
   if (db.empty()) return Usage();
   if (cmd == "serve") {
-    if (!a.Has("listen")) return Usage();
-    return Serve(a.One("listen"), db, a.One("update-dir"));
+    ServeOptions o;
+    o.listen = a.One("listen");
+    o.db = db;
+    o.updateDir = a.One("update-dir");
+    if (o.listen.empty() || !a.Number("threads", o.workers) ||
+        !a.Seconds("request-timeout", o.requestSeconds) ||
+        !a.Seconds("idle-timeout", o.idleSeconds))
+      return Usage();
+    std::size_t cacheMb = o.cacheBytes >> 20;
+    if (!a.Number("cache-mb", cacheMb)) return Usage();
+    o.cacheBytes = cacheMb << 20;
+    return Serve(o);
   }
   if (cmd == "demo") return AdminDemo(db, out, err);
   if (cmd == "demo-orders") return AdminDemoOrders(db, out, err);
@@ -92,10 +126,14 @@ int main(int argc, char** argv) {
     if (a.positional.size() != 2) return Usage();
     return AdminMark(db, a.positional[0], a.positional[1], out, err);
   }
+  const std::string supplier = a.Has("supplier") ? a.One("supplier") : "S00001";
   if (cmd == "notice") {
     if (a.positional.size() != 2 || a.positional[0] != "set") return Usage();
-    const std::string supplier = a.Has("supplier") ? a.One("supplier") : "S00001";
     return AdminNoticeSet(db, supplier, a.positional[1], out, err);
+  }
+  if (cmd == "password-reset") {
+    if (a.positional.size() != 1) return Usage();
+    return AdminPasswordReset(db, supplier, a.positional[0], out, err);
   }
   if (cmd == "import-catalogue") {
     if (a.positional.size() != 1 || !a.Has("supplier")) return Usage();
