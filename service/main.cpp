@@ -22,7 +22,7 @@ const char kUsage[] =
     "  tarvik-service messages --db DB\n"
     "  tarvik-service notice set FILE [--supplier M_CODE] --db DB\n"
     "  tarvik-service password-reset C_CODE [--supplier M_CODE] --db DB\n"
-    "  tarvik-service import-catalogue --supplier M_CODE FILE.csv --db DB\n"
+    "  tarvik-service import-catalogue --supplier M_CODE [FILE.csv] [--remove GONE.csv] --db DB\n"
     "  tarvik-service publish --update-dir DIR --program FILE [--module FILE ...]\n"
     "                 [--image FILE ...] --message TEXT\n"
     "DB: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
@@ -136,8 +136,10 @@ int main(int argc, char** argv) {
     return AdminPasswordReset(db, supplier, a.positional[0], out, err);
   }
   if (cmd == "import-catalogue") {
-    if (a.positional.size() != 1 || !a.Has("supplier")) return Usage();
-    return AdminImportCatalogue(db, a.One("supplier"), a.positional[0], out, err);
+    if (a.positional.size() > 1 || !a.Has("supplier")) return Usage();
+    if (a.positional.empty() && !a.Has("remove")) return Usage();
+    return AdminImportCatalogue(db, a.One("supplier"), a.positional.empty() ? "" : a.positional[0],
+                                a.One("remove"), out, err);
   }
   return Usage();
 }
