@@ -15,6 +15,7 @@ const char kUsage[] =
     "usage:\n"
     "  tarvik-service serve --listen IP:PORT --db DB [--update-dir DIR] [--threads N]\n"
     "                 [--cache-mb N] [--request-timeout SECONDS] [--idle-timeout SECONDS]\n"
+    "                 [--connections N] [--peer-connections N]\n"
     "  tarvik-service demo --db DB\n"
     "  tarvik-service demo-orders --db DB   (SHOP1's earlier orders and samples at DEMO)\n"
     "  tarvik-service orders --db DB\n"
@@ -26,7 +27,9 @@ const char kUsage[] =
     "  tarvik-service publish --update-dir DIR --program FILE [--module FILE ...]\n"
     "                 [--image FILE ...] --message TEXT\n"
     "DB: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
-    "--supplier defaults to S00001; --cache-mb 0 turns the catalogue reply cache off.\n";
+    "--supplier defaults to S00001; --cache-mb 0 turns the catalogue reply cache off.\n"
+    "--connections (4096) bounds the open connections, --peer-connections (512) those of one\n"
+    "client address (behind a proxy: at least the proxy's own limit).\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -110,6 +113,7 @@ int main(int argc, char** argv) {
     o.db = db;
     o.updateDir = a.One("update-dir");
     if (o.listen.empty() || !a.Number("threads", o.workers) ||
+        !a.Number("connections", o.maxConnections) || !a.Number("peer-connections", o.maxPerPeer) ||
         !a.Seconds("request-timeout", o.requestSeconds) ||
         !a.Seconds("idle-timeout", o.idleSeconds))
       return Usage();
