@@ -1,7 +1,12 @@
 // tarvik-service: the reference web service and update server, its admin
 // commands and the demo data set.
+#include <Poco/AutoPtr.h>
+#include <Poco/Exception.h>
+#include <Poco/Util/PropertyFileConfiguration.h>
+
 #include <cstdlib>
 #include <iostream>
+#include <set>
 #include <map>
 #include <string>
 #include <vector>
@@ -13,9 +18,12 @@ namespace {
 
 const char kUsage[] =
     "usage:\n"
-    "  tarvik-service serve --listen IP:PORT --db DB [--update-dir DIR] [--threads N]\n"
-    "                 [--cache-mb N] [--request-timeout SECONDS] [--idle-timeout SECONDS]\n"
-    "                 [--connections N] [--peer-connections N]\n"
+    "  tarvik-service serve [--config FILE] --listen IP:PORT --db DB [--update-dir DIR]\n"
+    "                 [--threads N] [--cache-mb N] [--request-timeout SECONDS]\n"
+    "                 [--idle-timeout SECONDS] [--connections N] [--peer-connections N]\n"
+    "                 [--metrics on|off]\n"
+    "  tarvik-service backup --db FILE --to NEWFILE   (while serving; SQLite only)\n"
+    "  tarvik-service restore --from BACKUP --db FILE  (with the service stopped)\n"
     "  tarvik-service demo --db DB\n"
     "  tarvik-service demo-orders --db DB   (SHOP1's earlier orders and samples at DEMO)\n"
     "  tarvik-service orders --db DB\n"
@@ -29,7 +37,9 @@ const char kUsage[] =
     "DB: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
     "--supplier defaults to S00001; --cache-mb 0 turns the catalogue reply cache off.\n"
     "--connections (4096) bounds the open connections, --peer-connections (512) those of one\n"
-    "client address (behind a proxy: at least the proxy's own limit).\n";
+    "client address (behind a proxy: at least the proxy's own limit).\n"
+    "--config FILE: lines \"option = value\" for serve's options (names without --);\n"
+    "the command line overrides them.\n";
 
 struct Args {
   std::vector<std::string> positional;
@@ -89,14 +99,53 @@ int Usage() {
   return 2;
 }
 
+// serve's options that a config file may set.
+const std::set<std::string> kConfigKeys = {
+    "listen",          "db",           "update-dir", "threads",     "cache-mb", "connections",
+    "peer-connections", "request-timeout", "idle-timeout", "metrics"};
+
+// Adds the options of the config file that the command line does not give.
+// Poco reads the file ("key = value" or "key: value" lines, '#' comments);
+// a key serve does not know is an error, so a misspelt one is not ignored.
+bool ReadConfig(const std::string& file, Args& a) {
+  try {
+    Poco::AutoPtr<Poco::Util::PropertyFileConfiguration> config(
+        new Poco::Util::PropertyFileConfiguration(file));
+    Poco::Util::AbstractConfiguration::Keys keys;
+    config->keys(keys);
+    for (const auto& key : keys) {
+      if (kConfigKeys.count(key) == 0 || !config->hasProperty(key)) {
+        std::cerr << "tarvik-service: " << file << ": unknown setting " << key << "\n";
+        return false;
+      }
+      if (!a.Has(key)) a.options[key].push_back(config->getRawString(key));
+    }
+  } catch (const Poco::Exception& e) {
+    std::cerr << "tarvik-service: " << file << ": " << e.displayText() << "\n";
+    return false;
+  }
+  return true;
+}
+
+// "on" or "off" (also yes/no, true/false, 1/0).
+bool Switch(const Args& a, const std::string& name, bool& value) {
+  if (!a.Has(name)) return true;
+  const std::string s = a.One(name);
+  if (s == "on" || s == "yes" || s == "true" || s == "1") value = true;
+  else if (s == "off" || s == "no" || s == "false" || s == "0") value = false;
+  else return false;
+  return true;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace tarvik::service;
   if (argc < 2) return Usage();
   const std::string cmd = argv[1];
-  const Args a = Parse(argc, argv);
+  Args a = Parse(argc, argv);
   if (a.bad) return Usage();
+  if (cmd == "serve" && a.Has("config") && !ReadConfig(a.One("config"), a)) return 2;
   const std::string db = a.One("db");
   auto& out = std::cout;
   auto& err = std::cerr;
@@ -106,7 +155,15 @@ int main(int argc, char** argv) {
     return AdminPublish(a.One("update-dir"), a.One("program"), a.All("module"), a.All("image"),
                         a.One("message"), out, err);
   }
+  if (cmd == "restore") {
+    if (!a.Has("from") || db.empty()) return Usage();
+    return AdminRestore(a.One("from"), db, out, err);
+  }
   if (db.empty()) return Usage();
+  if (cmd == "backup") {
+    if (!a.Has("to")) return Usage();
+    return AdminBackup(db, a.One("to"), out, err);
+  }
   if (cmd == "serve") {
     ServeOptions o;
     o.listen = a.One("listen");
@@ -115,7 +172,7 @@ int main(int argc, char** argv) {
     if (o.listen.empty() || !a.Number("threads", o.workers) ||
         !a.Number("connections", o.maxConnections) || !a.Number("peer-connections", o.maxPerPeer) ||
         !a.Seconds("request-timeout", o.requestSeconds) ||
-        !a.Seconds("idle-timeout", o.idleSeconds))
+        !a.Seconds("idle-timeout", o.idleSeconds) || !Switch(a, "metrics", o.metrics))
       return Usage();
     std::size_t cacheMb = o.cacheBytes >> 20;
     if (!a.Number("cache-mb", cacheMb)) return Usage();
