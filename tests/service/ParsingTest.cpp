@@ -11,15 +11,13 @@
 namespace tarvik::service {
 namespace {
 
-// Whatever a client sends, its request stays one line of name=value words,
-// cut at a whole character.
+// Regression: whatever a client sends, its request stays one line of
+// name=value words, cut at a whole character.
 TEST(Parsing, RequestLogLineOfClientChosenValues) {
-  struct Case {
+  const struct {
     const char* what;
-    std::string ordererId;
-    std::string shown;
-  };
-  const Case cases[] = {
+    std::string ordererId, shown;
+  } cases[] = {
       {"plain", "SHOP1", " orderer-id=SHOP1 "},
       {"Korean kept", "한빛", " orderer-id=한빛 "},
       {"a line break and a forged field", "X\nstatus=200 result=1", " orderer-id=X\\x0astatus\\x3d200\\x20result\\x3d1 "},
@@ -29,7 +27,7 @@ TEST(Parsing, RequestLogLineOfClientChosenValues) {
   HttpHead head;
   head.method = "POST";
   head.path = "/NET/Customer.php";
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     ReplyFacts facts;
     facts.ordererId = c.ordererId;
     Exchange e;
@@ -45,15 +43,14 @@ TEST(Parsing, RequestLogLineOfClientChosenValues) {
 }
 
 TEST(Parsing, RequestHeads) {
-  struct Case {
+  const struct {
     const char* what;
     std::string bytes;
     HeadStatus status;
     long long length;
     bool keepAlive;
     const char* rest;  // what follows the head
-  };
-  const Case cases[] = {
+  } cases[] = {
       {"CR LF", "POST /NET/Good.php HTTP/1.1\r\nContent-Length: 4\r\n\r\nbody", HeadStatus::kComplete, 4, true, "body"},
       {"bare LF", "POST /NET/Good.php HTTP/1.1\nContent-Length: 3\n\nabc", HeadStatus::kComplete, 3, true, "abc"},
       {"HTTP/1.0", "GET /health HTTP/1.0\r\n\r\n", HeadStatus::kComplete, 0, false, ""},
@@ -64,13 +61,12 @@ TEST(Parsing, RequestHeads) {
       {"negative length", "POST / HTTP/1.1\r\nContent-Length: -5\r\n\r\n", HeadStatus::kBad, 0, false, ""},
       {"endless head", "GET / HTTP/1.1\r\n" + std::string(kMaxHeadBytes, 'a'), HeadStatus::kTooLarge, 0, false, ""},
   };
-  for (const Case& c : cases) {
+  for (const auto& c : cases) {
     HttpHead head;
-    std::size_t used = 0;
+    std::size_t used = 0, scanned = 0, usedByBytes = 0;
     EXPECT_EQ(ParseHead(c.bytes, head, used), c.status) << c.what;
-    // Arriving a byte at a time, each read resuming where the last ended, the
-    // head ends where it ends when read whole.
-    std::size_t scanned = 0, usedByBytes = 0;
+    // Regression: arriving a byte at a time, each read resuming where the
+    // last ended, the head ends where it ends when read whole.
     HeadStatus byBytes = HeadStatus::kIncomplete;
     for (std::size_t n = 1; n <= c.bytes.size() && byBytes == HeadStatus::kIncomplete; ++n)
       byBytes = ParseHead(c.bytes.substr(0, n), head, usedByBytes, &scanned);
@@ -84,8 +80,7 @@ TEST(Parsing, RequestHeads) {
   }
   HttpHead head;
   std::size_t used = 0;
-  ASSERT_EQ(ParseHead("POST /NET/%47ood.php?x=1 HTTP/1.1\r\nTransfer-Encoding: chunked\r\n"
-                      "Expect: 100-continue\r\n\r\n",
+  ASSERT_EQ(ParseHead("POST /NET/%47ood.php?x=1 HTTP/1.1\r\nTransfer-Encoding: chunked\r\nExpect: 100-continue\r\n\r\n",
                       head, used),
             HeadStatus::kComplete);
   EXPECT_EQ(head.path, "/NET/Good.php");
@@ -99,24 +94,19 @@ TEST(Parsing, DatabaseTargetsAndStatements) {
   ASSERT_TRUE(ParseDbTarget("/var/lib/tarvik/service.db", t, &error));
   EXPECT_EQ(t.backend, Backend::SQLite);
   EXPECT_EQ(t.connectionString, "/var/lib/tarvik/service.db");
-  ASSERT_TRUE(ParseDbTarget("postgresql://shop%40hq:p%27w%20d@db.local:6543/tarvik?sslmode=require",
-                            t, &error));
+  ASSERT_TRUE(ParseDbTarget("postgresql://shop%40hq:p%27w%20d@db.local:6543/tarvik?sslmode=require", t, &error));
   EXPECT_EQ(t.backend, Backend::PostgreSQL);
   EXPECT_EQ(t.connectionString,
-            "user='shop@hq' password='p\\'w d' host='db.local' port='6543' dbname='tarvik' "
-            "sslmode='require' ");
+            "user='shop@hq' password='p\\'w d' host='db.local' port='6543' dbname='tarvik' sslmode='require' ");
   EXPECT_EQ(t.shown, "postgresql://shop@hq@db.local:6543/tarvik");  // no password
   EXPECT_FALSE(ParseDbTarget("postgresql://u@host:5432/", t, &error));
 
   const Dialect pg(Backend::PostgreSQL), lite(Backend::SQLite);
-  const std::string sql = "SELECT '?', 'it''s ?' FROM G_ WHERE A = ? AND B LIKE ? ESCAPE '\\'"
-                          " AND C = ?";
-  EXPECT_EQ(pg.Prepare(sql), "SELECT '?', 'it''s ?' FROM G_ WHERE A = $1 AND B LIKE $2 ESCAPE '\\'"
-                             " AND C = $3");
+  const std::string sql = "SELECT '?', 'it''s ?' FROM G_ WHERE A = ? AND B LIKE ? ESCAPE '\\' AND C = ?";
+  EXPECT_EQ(pg.Prepare(sql), "SELECT '?', 'it''s ?' FROM G_ WHERE A = $1 AND B LIKE $2 ESCAPE '\\' AND C = $3");
   EXPECT_EQ(lite.Prepare(sql), sql);
   EXPECT_EQ(pg.Schema("CREATE TABLE X (A TEXT NOT NULL, B AUTO_ID)"),
-            "CREATE TABLE X (A TEXT COLLATE \"C\" NOT NULL, B BIGINT GENERATED BY DEFAULT AS"
-            " IDENTITY PRIMARY KEY)");
+            "CREATE TABLE X (A TEXT COLLATE \"C\" NOT NULL, B BIGINT GENERATED BY DEFAULT AS IDENTITY PRIMARY KEY)");
 }
 
 TEST(Parsing, ReplyCacheKeepsTheRecentWithinItsBudget) {
