@@ -21,7 +21,8 @@ const char kUsage[] =
     "  tarvik-service serve [--config FILE] --listen IP:PORT --db DB [--update-dir DIR]\n"
     "                 [--threads N] [--cache-mb N] [--request-timeout SECONDS]\n"
     "                 [--idle-timeout SECONDS] [--connections N] [--peer-connections N]\n"
-    "                 [--metrics on|off]\n"
+    "                 [--metrics on|off] [--body-memory-mb N] [--db-connect-timeout SECONDS]\n"
+    "                 [--db-statement-timeout SECONDS] [--db-commit-lookup SECONDS]\n"
     "  tarvik-service backup --db FILE --to NEWFILE   (while serving; SQLite only)\n"
     "  tarvik-service restore --from BACKUP --db FILE  (with the service stopped)\n"
     "  tarvik-service demo --db DB\n"
@@ -37,7 +38,10 @@ const char kUsage[] =
     "DB: a SQLite file, or postgresql://USER[:PASSWORD]@HOST[:PORT]/DBNAME.\n"
     "--supplier defaults to S00001; --cache-mb 0 turns the catalogue reply cache off.\n"
     "--connections (4096) bounds the open connections, --peer-connections (512) those of one\n"
-    "client address (behind a proxy: at least the proxy's own limit).\n"
+    "client address or IPv6 /64 (behind a proxy: at least the proxy's own limit);\n"
+    "--body-memory-mb (64) bounds the request bodies over 32 kB being read at once.\n"
+    "PostgreSQL: --db-connect-timeout (3), --db-statement-timeout (5) bound every wait;\n"
+    "a COMMIT whose answer was lost is looked up for --db-commit-lookup (15) seconds.\n"
     "--config FILE: lines \"option = value\" for serve's options (names without --);\n"
     "the command line overrides them.\n";
 
@@ -101,8 +105,10 @@ int Usage() {
 
 // serve's options that a config file may set.
 const std::set<std::string> kConfigKeys = {
-    "listen",          "db",           "update-dir", "threads",     "cache-mb", "connections",
-    "peer-connections", "request-timeout", "idle-timeout", "metrics"};
+    "listen",           "db",           "update-dir",     "threads",
+    "cache-mb",         "connections",  "peer-connections", "request-timeout",
+    "idle-timeout",     "metrics",      "body-memory-mb", "db-connect-timeout",
+    "db-statement-timeout", "db-commit-lookup"};
 
 // Adds the options of the config file that the command line does not give.
 // Poco reads the file ("key = value" or "key: value" lines, '#' comments);
@@ -175,9 +181,16 @@ int main(int argc, char** argv) {
         !a.Seconds("request-timeout", o.limits.requestSeconds) ||
         !a.Seconds("idle-timeout", o.limits.idleSeconds) || !Switch(a, "metrics", o.metrics))
       return Usage();
-    std::size_t cacheMb = o.cacheBytes >> 20;
-    if (!a.Number("cache-mb", cacheMb)) return Usage();
+    std::size_t cacheMb = o.cacheBytes >> 20, bodyMb = o.limits.bodyBudget >> 20,
+                connect = static_cast<std::size_t>(o.dbLimits.connectSeconds);
+    if (!a.Number("cache-mb", cacheMb) || !a.Number("body-memory-mb", bodyMb) ||
+        !a.Number("db-connect-timeout", connect) ||
+        !a.Seconds("db-statement-timeout", o.dbLimits.statementSeconds) ||
+        !a.Seconds("db-commit-lookup", o.dbLimits.commitLookupSeconds))
+      return Usage();
     o.cacheBytes = cacheMb << 20;
+    o.limits.bodyBudget = bodyMb << 20;
+    o.dbLimits.connectSeconds = static_cast<int>(connect);
     return Serve(o);
   }
   if (cmd == "demo") return AdminDemo(db, out, err);
